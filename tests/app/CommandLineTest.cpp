@@ -15,6 +15,7 @@ struct ScanCase {
   const char* text;
   const char* host;
   unsigned port;
+  const char* error = nullptr;  // set: refused, with these words in the one-line error
 };
 
 class ScanHostAndPortTest : public testing::TestWithParam<ScanCase> {};
@@ -22,9 +23,13 @@ class ScanHostAndPortTest : public testing::TestWithParam<ScanCase> {};
 TEST_P(ScanHostAndPortTest, ReadsHostAndPortLikePercentSPercentU) {
   const ScanCase& c = GetParam();
   const CommandLine line = ScanHostAndPort(c.text);
-  EXPECT_EQ(line.action, Action::Run);
-  EXPECT_EQ(line.host, c.host);
-  EXPECT_EQ(line.port, c.port);
+  EXPECT_EQ(line.action, c.error ? Action::Error : Action::Run) << c.text;
+  EXPECT_EQ(line.host, c.host) << c.text;
+  EXPECT_EQ(line.port, c.port) << c.text;
+  if (c.error) {
+    EXPECT_NE(line.error.find(c.error), std::string::npos) << line.error;
+    EXPECT_EQ(line.error.find_first_of("\n\x1b"), std::string::npos) << line.error;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -42,7 +47,35 @@ INSTANTIATE_TEST_SUITE_P(
                     ScanCase{"host 65536", "host", 65536},  // kept: the connect refuses it
                     ScanCase{"host 99999999999999999999", "host", kNoPort},
                     ScanCase{"host -1", "host", kNoPort},
-                    ScanCase{"host -", "host", 23}));
+                    ScanCase{"host -", "host", 23},
+                    // telnet:// links: HOST[:PORT][/], user ignored, IPv6 in brackets.
+                    ScanCase{"telnet://example.org", "example.org", 23},
+                    ScanCase{"telnet://example.org:2323/", "example.org", 2323},
+                    ScanCase{"TELNET://Host:24", "Host", 24},
+                    ScanCase{"telnet://user:secret@127.0.0.1:2323", "127.0.0.1", 2323},
+                    ScanCase{"telnet://[::1]:2424/", "::1", 2424},
+                    ScanCase{"telnet://[::ffff:127.0.0.1]", "::ffff:127.0.0.1", 23},
+                    ScanCase{"telnet://host:/", "host", 23},  // empty port: the default
+                    ScanCase{"telnet://my%2Dhost", "my-host", 23},
+                    ScanCase{"fe80::1 2323", "fe80::1", 2323},  // not a link: a host word
+                    // Malformed links are refused, never taken for host names.
+                    ScanCase{"telnet://", "", 23, "no host name"},
+                    ScanCase{"telnet://user@:23", "", 23, "no host name"},
+                    ScanCase{"telnet:host", "", 23, "telnet://HOST"},
+                    ScanCase{"ssh://host", "", 23, "only telnet://"},
+                    ScanCase{"telnet://host:0", "", 23, "1 to 65535"},
+                    ScanCase{"telnet://host:65536", "", 23, "1 to 65535"},
+                    ScanCase{"telnet://host:23x", "", 23, "1 to 65535"},
+                    ScanCase{"telnet://host:-1", "", 23, "1 to 65535"},
+                    ScanCase{"telnet://host/path", "", 23, "nothing may follow"},
+                    ScanCase{"telnet://host?x", "", 23, "nothing may follow"},
+                    ScanCase{"telnet://[::1", "", 23, "missing ']'"},
+                    ScanCase{"telnet://[example.org]", "", 23, "IPv6"},
+                    ScanCase{"telnet://[::1]x", "", 23, "':' after ']'"},
+                    ScanCase{"telnet://ho\x1bst", "", 23, "malformed link 'telnet://ho?st'"},
+                    ScanCase{"telnet://a%2", "", 23, "character no host name has"},
+                    ScanCase{"telnet://a%0Ab", "", 23, "character no host name has"},
+                    ScanCase{"telnet://host 2323", "", 23, "nothing may follow"}));
 
 TEST(ScanHostAndPort, HostWordOfExactly999CharactersIsAccepted) {
   const std::string host(999, 'h');
@@ -85,6 +118,14 @@ TEST(ParseCommandLine, OptionsAreNeverHosts) {
   }
   // A single dash is not an option marker.
   EXPECT_EQ(ParseCommandLine({"-x"}).host, "-x");
+}
+
+TEST(ScanHostAndPort, LinkHostLongerThan999CharactersIsRefused) {
+  EXPECT_EQ(ScanHostAndPort("telnet://" + std::string(999, 'h')).host.size(), 999u);
+  const CommandLine line = ScanHostAndPort("telnet://" + std::string(1000, 'h') + ":23");
+  EXPECT_EQ(line.action, Action::Error);
+  EXPECT_NE(line.error.find("999"), std::string::npos);
+  EXPECT_LT(line.error.size(), 300u);  // the link is cut in the message
 }
 
 TEST(CommandLineTexts, VersionAndUsage) {
